@@ -76,5 +76,22 @@ if [ $status -eq 1 ] && [ -z "$out" ] && printf '%s\n' "$err" | grep -qx "rkcore
   fail "rkcore ls $missing: status $status, standard output '$out', standard error '$err'"
 fi
 
+# rkcore url: the record and its forms; a password is never shown, traces included.
+expect_line '^host: +host$' url 'sftp://me:pw@host:2222/data'
+expect_line '^port: +2222$' url 'sftp://me:pw@host:2222/data'
+expect_line '^clean: +sftp://me:@host:2222/data$' url 'sftp://me:pw@host:2222/data'
+expect_line '^encapsulated: +ravix://<ftp://host/pub/x><0><0>$' url --append x ftp://host/pub
+expect_line '^anonymous: +yes$' url ftp://host
+expect_usage_error url http://h/
+expect_usage_error url --append
+secret='Sw0rdf1sh-$$'
+all=$("$rkcore" url --trace "afp://me:$secret@host/vol/x" 2>&1)
+if [[ "$all" == *"$secret"* ]] || ! printf '%s\n' "$all" | grep -q 'afp_url_parser : Password is \*\*\*\*\*\*\*\* and is'; then
+  fail "rkcore url --trace shows the password or no trace:"; printf '%s\n' "$all" | sed 's/^/    /'
+else passes=$((passes + 1)); fi
+all=$("$rkcore" url --trace "smb://h/share" 2>&1 >/dev/null)
+if printf '%s\n' "$all" | head -3 | tr '\n' '|' | grep -q '^afp_url_parser : Processing url|.>smb://h/share<|afp_url_parser : Prefix for url is wrong|$'; then
+  passes=$((passes + 1)); else fail "rkcore url --trace smb://h/share: $all"; fi
+
 echo "$passes passed, $failures failed"
 [ $failures -eq 0 ]
