@@ -17,6 +17,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <latch>
 #include <map>
 #include <memory>
 #include <string>
@@ -235,17 +236,19 @@ TEST(CoreThreadDiagnostics, OverridesNestAndRestore)
 // own traces, complete, and standard output receives nothing from either.
 TEST(RBURLTraces, ConcurrentParsesSeeOnlyTheirOwnTraces)
 {
-    constexpr int kRounds = 40;
+    constexpr int kRounds = 200;
     const char *texts[] = {"afp://alice:Pw4alice@alpha-host/vol", "smb://bob:Pw4bob@beta-host:445/share"};
     const char *hosts[] = {"alpha-host", "beta-host"};
     DebugLog log;
     std::thread::id ids[2];
     bool parsed[2] = {true, true};
+    std::latch start(2);
     const std::string out = standardOutputOf([&] {
         std::thread threads[2];
         for (int i = 0; i < 2; ++i) {
             threads[i] = std::thread([&, i] {
                 ids[i] = std::this_thread::get_id();
+                start.arrive_and_wait(); // both parse from the same moment on
                 for (int round = 0; round < kRounds; ++round)
                     parsed[i] = parsed[i] && RBURL::initWithString(texts[i]) != nullptr;
             });
