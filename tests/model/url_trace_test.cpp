@@ -182,6 +182,31 @@ TEST(RBURLTraces, NoCallPrintsAndNoLineHoldsThePassword)
     }
 }
 
+// Texts with odd or missing login parts: whatever the parsers make of them, nothing reaches standard output
+// and the logged lines never hold what stood between the login's ':' and its '@'.
+TEST(RBURLTraces, OddLoginParts)
+{
+    DebugLog log;
+    const std::pair<const char *, const char *> rows[] = {
+        {"afp://u:@h/v", nullptr},    {"smb://@", nullptr},
+        {"afp://:@", nullptr},        {"afp://u:Pw4odd", nullptr},
+        {"smb://u:Pw4x@", "Pw4x"},    {"afp://Pw4:Pw4@Pw4/Pw4", "Pw4"},
+        {"ravix://<", nullptr},       {"ravix://<afp://u:Pw4r@h", "Pw4r"},
+        {"afp://u:a@@h/", "a@"},      {"smb://u:Pw4q@@@", "Pw4q@@"},
+        {"afp://h:548/x@y", "548/x"}, {"afp://u:Pw4 :x@h/", "Pw4 :x"}};
+    for (const auto &[text, password] : rows) {
+        EXPECT_EQ(standardOutputOf([&] {
+                      (void)RBURL::initWithString(text);
+                      (void)RBURL::initWithRavixURLString(text);
+                  }),
+                  "")
+            << text;
+        for (const QString &line : log.take()) {
+            EXPECT_FALSE(password != nullptr && line.contains(password)) << text << ": " << line.toStdString();
+        }
+    }
+}
+
 // With the category's debug level off (the default) nothing is printed or logged, and the process-wide
 // setting the application chose stays in force for its own calls: a callback, or standard output.
 TEST(RBURLTraces, DirectCoreCallsKeepTheApplicationsSetting)
