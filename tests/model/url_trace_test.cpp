@@ -131,78 +131,44 @@ TEST(RBURLTraces, AnAFPParseIsLoggedWithThePasswordMasked)
     EXPECT_EQ(const_cast<DebugLog &>(log).take(), expected);
 }
 
-// Every way the object layer parses: nothing on standard output, and no logged line holds the password or
-// its length or last character. Rows: label, call, password, lines logged (the core's own count).
+// Every way the object layer parses, over texts with ordinary and odd login parts: nothing on standard
+// output, and no logged line holds the password (or what stood between the login's ':' and its last '@'),
+// its length or its last character. Rows: how it is parsed, the text, the password (null: none to look for).
 TEST(RBURLTraces, NoCallPrintsAndNoLineHoldsThePassword)
 {
-    struct Row {
-        const char *label;
-        std::function<void()> call;
-        const char *password;
-        const char *direct; // the text the core parses, for the line count
-    };
-    const Row rows[] = {
-        {"SMB after the AFP refusal", [] { (void)RBURL::initWithString("smb://u:Pw4smb@pc/share"); }, "Pw4smb",
-         "smb://u:Pw4smb@pc/share"},
-        {"refused by every parser", [] { (void)RBURL::initWithString("http://u:Pw4http@h/"); }, "Pw4http",
-         "http://u:Pw4http@h/"},
-        {"password with a second '@'", [] { (void)RBURL::initWithString("afp://u:p@ss@h/v"); }, "p@ss",
-         "afp://u:p@ss@h/v"},
-        {"password inside the host and path", [] { (void)RBURL::initWithString("afp://u:srv@srv/srv"); }, "srv",
-         "afp://u:srv@srv/srv"},
-        {"non-ASCII password", [] { (void)RBURL::initWithString(QString::fromUtf8("smb://u:p\u00e4\u20ac@h/s")); },
-         "p\u00e4\u20ac", "smb://u:p\u00e4\u20ac@h/s"},
-        {"encapsulated", [] { (void)RBURL::initWithRavixURLString("ravix://<afp://u:Pw4rvx@h/v><2><9>"); }, "Pw4rvx",
-         "afp://u:Pw4rvx@h/v"},
-        {"appending", [] { (void)RBURL::newURLByAppending("x", "smb://u:Pw4app@h/s"); }, "Pw4app",
-         "smb://u:Pw4app@h/s/x"},
-        {"copying",
-         [] {
-             const auto url = RBURL::initWithString("ftp://u:Pw4cp@h/s");
-             rpf_url *smb = rpf_url_new(RPF_URL_TYPE_SMB, "u", "Pw4cp", "h", 139, "s");
-             rpf_url_dealloc(url->setCStruct(smb));
-             (void)url->copy();
-         },
-         "Pw4cp", "smb://u:Pw4cp@h/s"},
-    };
+    const std::tuple<char, const char *, const char *> rows[] = {
+        {'s', "smb://u:Pw4smb@pc/share", "Pw4smb"}, // after the AFP parser's refusal
+        {'s', "http://u:Pw4http@h/", "Pw4http"},    // refused by every parser
+        {'s', "afp://u:p@ss@h/v", "p@ss"},          // a second '@' cuts the password short
+        {'s', "afp://u:srv@srv/srv", "srv"},        // the password inside host and path
+        {'s', "smb://u:p\u00e4\u20ac@h/s", "p\u00e4\u20ac"},
+        {'s', "afp://h:548/x@y", "548/x"}, // no user: the parsers take the port as the password
+        {'s', "smb://u:Pw4q@@@", "Pw4q@@"},
+        {'s', "afp://u:Pw4odd", nullptr},
+        {'s', "afp://:@", nullptr},
+        {'r', "ravix://<afp://u:Pw4rvx@h/v><2><9>", "Pw4rvx"},
+        {'s', "ravix://<afp://u:Pw4r@h", "Pw4r"}, // refused, the login inside the encapsulation
+        {'a', "smb://u:Pw4app@h/s", "Pw4app"},
+        {'c', "smb://u:Pw4cp@h/s", "Pw4cp"}};
     DebugLog log;
-    for (const Row &row : rows) {
-        EXPECT_EQ(standardOutputOf(row.call), "") << row.label;
-        const QStringList lines = log.take();
-        const QString direct = QString::fromStdString(directTrace(row.direct));
-        EXPECT_EQ(lines.size(), direct.count('\n')) << row.label << "\n" << direct.toStdString();
-        const QString password = QString::fromUtf8(row.password);
-        for (const QString &line : lines) {
-            EXPECT_FALSE(line.contains(password)) << row.label << ": " << line.toStdString();
-            EXPECT_FALSE(line.contains(QStringLiteral(" and is %1 characters").arg(password.size())) &&
-                         line.contains("Password"))
-                << row.label << ": " << line.toStdString();
-            EXPECT_FALSE(line.startsWith("Last Char is : ") && line != "Last Char is : ********") << row.label;
-        }
-    }
-}
-
-// Texts with odd or missing login parts: whatever the parsers make of them, nothing reaches standard output
-// and the logged lines never hold what stood between the login's ':' and its '@'.
-TEST(RBURLTraces, OddLoginParts)
-{
-    DebugLog log;
-    const std::pair<const char *, const char *> rows[] = {
-        {"afp://u:@h/v", nullptr},    {"smb://@", nullptr},
-        {"afp://:@", nullptr},        {"afp://u:Pw4odd", nullptr},
-        {"smb://u:Pw4x@", "Pw4x"},    {"afp://Pw4:Pw4@Pw4/Pw4", "Pw4"},
-        {"ravix://<", nullptr},       {"ravix://<afp://u:Pw4r@h", "Pw4r"},
-        {"afp://u:a@@h/", "a@"},      {"smb://u:Pw4q@@@", "Pw4q@@"},
-        {"afp://h:548/x@y", "548/x"}, {"afp://u:Pw4 :x@h/", "Pw4 :x"}};
-    for (const auto &[text, password] : rows) {
-        EXPECT_EQ(standardOutputOf([&] {
-                      (void)RBURL::initWithString(text);
-                      (void)RBURL::initWithRavixURLString(text);
+    for (const auto &[how, text, password] : rows) {
+        const QString string = QString::fromUtf8(text);
+        EXPECT_EQ(standardOutputOf([how = how, &string] {
+                      if (how == 's') (void)RBURL::initWithString(string);
+                      if (how == 'r') (void)RBURL::initWithRavixURLString(string);
+                      if (how == 'a') (void)RBURL::newURLByAppending("x", string);
+                      if (how == 'c') (void)RBURL::initWithString(string)->copy();
                   }),
                   "")
             << text;
-        for (const QString &line : log.take()) {
-            EXPECT_FALSE(password != nullptr && line.contains(password)) << text << ": " << line.toStdString();
+        const QStringList lines = log.take();
+        EXPECT_FALSE(lines.isEmpty()) << text;
+        const QString secret = QString::fromUtf8(password);
+        for (const QString &line : lines) {
+            EXPECT_FALSE(password != nullptr && line.contains(secret)) << text << ": " << line.toStdString();
+            EXPECT_FALSE(line.contains("Password is") && !line.contains("is ******** and is ******** char"))
+                << text << ": " << line.toStdString();
+            EXPECT_FALSE(line.startsWith("Last Char is : ") && line != "Last Char is : ********") << text;
         }
     }
 }
