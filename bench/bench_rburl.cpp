@@ -12,6 +12,8 @@
 #include <QLoggingCategory>
 #include <QString>
 
+#include "core_url_parse.h"
+
 namespace {
 
 const char *const kAfp = "afp://me:secret@mac.local/Volume/Folder/file";
@@ -19,14 +21,7 @@ const char *const kFtp = "ftp://me:secret@ftp.example.org:2121/pub/linux/release
 
 void core(benchmark::State &state, const char *text)
 {
-    rpf_diagnostics_set_stream(nullptr);
-    for ([[maybe_unused]] auto _ : state) {
-        rpf_url *url = rpf_url_new_from_string(text);
-        benchmark::DoNotOptimize(url);
-        rpf_url_dealloc(url);
-    }
-    state.SetItemsProcessed(state.iterations());
-    rpf_diagnostics_reset();
+    benchCoreUrlParse(state, text);
 }
 
 void object(benchmark::State &state, const char *text)
